@@ -2,10 +2,34 @@
 #include "sources/httptransfer.h"
 
 #include <QSignalSpy>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTest>
 #include <QThread>
 
 using Outcome = HttpTransfer::Outcome;
+
+namespace {
+// A self-signed certificate for 127.0.0.1 that no system store trusts.
+const QByteArray UntrustedKey = "-----BEGIN PRIVATE KEY-----\n"
+                                "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg5tifr2jzSzUtJCWM\n"
+                                "OjVGQ0Pc2Wyzxh2ObwzeJ0zqT+qhRANCAATzyBTejm1gowWKMmb+JoNOgNHqioQj\n"
+                                "Gk/9NbwR9FRop4qVg1BUj5+As8abjCL79JG3fHFbQ48/LMH/+sN/MZel\n"
+                                "-----END PRIVATE KEY-----\n";
+const QByteArray UntrustedCertificate =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBkTCCATagAwIBAgIUYOjqPRhVFmjFgH+1VPr2kHCKarwwCgYIKoZIzj0EAwIw\n"
+    "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIwODExMjIyNVoYDzIxMjYxMTE0\n"
+    "MTEyMjI1WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+    "PQMBBwNCAATzyBTejm1gowWKMmb+JoNOgNHqioQjGk/9NbwR9FRop4qVg1BUj5+A\n"
+    "s8abjCL79JG3fHFbQ48/LMH/+sN/MZelo2QwYjAdBgNVHQ4EFgQUX1O8FmT/7U3H\n"
+    "3RA8SACX44vLIEMwHwYDVR0jBBgwFoAUX1O8FmT/7U3H3RA8SACX44vLIEMwDwYD\n"
+    "VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0kAMEYC\n"
+    "IQCFiacfdGw8NKml1PWO+0KWOR1PihGOkniib2aN/KwV6wIhAKCgvWAp1LH/L0WF\n"
+    "Ip4vCWw84qYhOj7i3wB12SqoUunX\n"
+    "-----END CERTIFICATE-----\n";
+} // namespace
 
 Q_DECLARE_METATYPE(ScriptedAnswer)
 Q_DECLARE_METATYPE(QList<ScriptedAnswer>)
@@ -239,6 +263,30 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         QTEST(HttpTransfer::RedirectAllowed(QUrl(from), QUrl(to)), "allowed");
+    }
+
+    // A server whose certificate no one vouches for gets no request.
+    void untrustedCertificateFails() {
+        QSslServer tls;
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(QSslCertificate(UntrustedCertificate));
+        config.setPrivateKey(QSslKey(UntrustedKey, QSsl::Ec));
+        tls.setSslConfiguration(config);
+        QVERIFY(tls.listen(QHostAddress::LocalHost));
+        connect(&tls, &QSslServer::pendingConnectionAvailable, this, [&] {
+            auto* socket = static_cast<QSslSocket*>(tls.nextPendingConnection());
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\npage");
+            socket->disconnectFromHost();
+        });
+        HttpTransfer transfer;
+        QSignalSpy finished(&transfer, &HttpTransfer::finished);
+        QVERIFY(transfer.Start(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(tls.serverPort())),
+                               {}, Collect()));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(transfer.Result(), Outcome::Failed);
+        QVERIFY2(transfer.ErrorString().contains(u"certificate"),
+                 qPrintable(transfer.ErrorString()));
+        QVERIFY(body.isEmpty());
     }
 
     // A worker thread without an event loop of its own waits for its transfer.
